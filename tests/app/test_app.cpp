@@ -1,0 +1,164 @@
+// Shared routines: Val, rounding, money, currency and date texts, conversions,
+// the command line and database URLs.
+#include "app/convert.h"
+#include "app/localetext.h"
+#include "app/money.h"
+#include "app/settings.h"
+#include "app/val.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+using namespace zel;
+
+TEST(Val, ReadsTheLeadingNumberLikeTheFormsRuntime) {
+    EXPECT_EQ(Val(u"12"), 12);
+    EXPECT_EQ(Val(u"  12abc"), 12);
+    EXPECT_EQ(Val(u"2abc"), 2);
+    EXPECT_EQ(Val(u"abc"), 0);
+    EXPECT_EQ(Val(u""), 0);
+    EXPECT_EQ(Val(u"-3"), -3);
+    EXPECT_EQ(Val(u"0.5"), 0.5);
+    EXPECT_EQ(Val(u".75x"), 0.75);
+    EXPECT_EQ(Val(u"1 2 3"), 123); // blanks inside a number are skipped
+    EXPECT_EQ(Val(u"1.2.3"), 1.2);
+    EXPECT_EQ(Val(u"1e3"), 1000);
+    EXPECT_EQ(Val(u"1e"), 1);
+    EXPECT_EQ(Val(u"&H1F"), 31);
+    EXPECT_EQ(Val(u"1,234"), 1); // a comma stops the number
+    EXPECT_EQ(Val(u"£5"), 0);
+}
+
+TEST(Val, RoundsHalvesToEven) {
+    EXPECT_EQ(roundHalfEven(0.5), 0);
+    EXPECT_EQ(roundHalfEven(1.5), 2);
+    EXPECT_EQ(roundHalfEven(2.5), 2);
+    EXPECT_EQ(roundHalfEven(-2.5), -2);
+    EXPECT_EQ(roundHalfEven(0.6), 1);
+    EXPECT_EQ(roundHalfEven(-0.6), -1);
+    // The opening window's argument forms.
+    EXPECT_EQ(valToInt(u""), 0);
+    EXPECT_EQ(valToInt(u"0"), 0);
+    EXPECT_EQ(valToInt(u"0.5"), 0);
+    EXPECT_EQ(valToInt(u"0.6"), 1);
+    EXPECT_EQ(valToInt(u"1.5"), 2);
+    EXPECT_EQ(valToInt(u"2.5"), 2);
+    EXPECT_EQ(valToInt(u"-3"), -3);
+    EXPECT_EQ(valToInt(u"2abc"), 2);
+    EXPECT_EQ(valToInt(u"abc"), 0);
+    EXPECT_EQ(valToInt(u"1e20"), 2147483647);
+}
+
+TEST(Money, KeepsFourDecimalsRoundingHalvesToEven) {
+    EXPECT_EQ(Money::fromDouble(1.23455).units(), 12346); // ..55 is not exactly a half in binary
+    EXPECT_EQ(Money::fromDecimalText(u"0.00005")->units(), 0);
+    EXPECT_EQ(Money::fromDecimalText(u"0.00015")->units(), 2);
+    EXPECT_EQ(Money::fromDecimalText(u"0.000151")->units(), 2);
+    EXPECT_EQ(Money::fromDecimalText(u"-12.5")->units(), -125000);
+    EXPECT_EQ(Money::fromDouble(27.0).toPlainText(), "27");
+    EXPECT_EQ(Money::fromDecimalText(u"10.1000")->toPlainText(), "10.1");
+    EXPECT_EQ(Money::fromDecimalText(u"235.005")->toFixedText(2), "235.00");
+    EXPECT_EQ(Money::fromDecimalText(u"235.015")->toFixedText(2), "235.02");
+    EXPECT_EQ(Money::fromDecimalText(u"-0.125")->toFixedText(2), "-0.12");
+    EXPECT_FALSE(Money::fromDecimalText(u"12a"));
+    EXPECT_FALSE(Money::fromDecimalText(u""));
+    EXPECT_FALSE(Money::fromDecimalText(u"."));
+}
+
+TEST(LocaleText, CurrencyRoundTripsInTheUk) {
+    EXPECT_EQ(currencyText(Money::fromDecimalText(u"1234.5").value()), "£1,234.50");
+    EXPECT_EQ(currencyText(Money{}), "£0.00");
+    EXPECT_EQ(currencyText(Money::fromDecimalText(u"235").value(), 2), "£235.00");
+    for (const char* amount : {"0", "0.01", "15.75", "1234567.89", "-105.75"}) {
+        Money m = *Money::fromDecimalText(QString::fromLatin1(amount));
+        auto back = parseCurrency(currencyText(m));
+        ASSERT_TRUE(back) << amount;
+        EXPECT_EQ(back->units(), m.units()) << amount;
+    }
+    EXPECT_EQ(parseCurrency("(£2.50)")->units(), -25000);
+    EXPECT_EQ(parseCurrency("12.5")->units(), 125000);
+    EXPECT_FALSE(parseCurrency(""));
+    EXPECT_FALSE(parseCurrency("twelve"));
+}
+
+TEST(LocaleText, DatesAreDayFirstInTheUk) {
+    EXPECT_EQ(todayText(QDate(2026, 3, 5)), "05/03/2026");
+    EXPECT_EQ(shortDateText(QDate(2026, 3, 5)), "05/03/2026");
+    EXPECT_EQ(parseUserDate("05/03/2026"), QDate(2026, 3, 5));
+    EXPECT_EQ(parseUserDate("5/3/26"), QDate(2026, 3, 5));
+    EXPECT_EQ(parseUserDate("5-3-1999"), QDate(1999, 3, 5));
+    EXPECT_EQ(parseUserDate("2026-03-05"), QDate(2026, 3, 5));
+    EXPECT_EQ(parseUserDate("31/12/2025 00:00:00"), QDate(2025, 12, 31));
+    EXPECT_FALSE(parseUserDate("32/01/2001"));
+    EXPECT_FALSE(parseUserDate("29/02/2025"));
+    EXPECT_FALSE(parseUserDate("April"));
+    EXPECT_FALSE(parseUserDate("03/2026"));
+    EXPECT_EQ(parseUserDate(todayText()), QDate::currentDate());
+}
+
+TEST(Convert, EmptyIsNullAndBadTextIsRefusedNamingFieldAndText) {
+    for (Kind k : {Kind::Text, Kind::Number, Kind::Integer, Kind::Money, Kind::Date, Kind::Flag})
+        EXPECT_TRUE(toColumnValue(k, "", "Field").isNull());
+    EXPECT_EQ(toColumnValue(Kind::Text, "O'Brien \\ ;DROP", "Name").toString(), "O'Brien \\ ;DROP");
+    EXPECT_EQ(toColumnValue(Kind::Number, "17.5", "VAT").toString(), "17.5");
+    EXPECT_EQ(toColumnValue(Kind::Money, "£1,234.56", "Unit Price").toString(), "1234.56");
+    EXPECT_EQ(toColumnValue(Kind::Integer, "12", "Quantity").toLongLong(), 12);
+    EXPECT_EQ(toColumnValue(Kind::Date, "05/03/2026", "Due Date").toDate(), QDate(2026, 3, 5));
+    EXPECT_EQ(toColumnValue(Kind::Flag, "1", "GoodsDel").toLongLong(), 1);
+
+    auto refused = [](Kind k, const QString& text) -> QString {
+        try {
+            toColumnValue(k, text, "Quantity");
+        } catch (const ConversionError& e) {
+            return e.message();
+        }
+        return {};
+    };
+    EXPECT_EQ(refused(Kind::Number, "abc"), "Quantity: \"abc\" is not a number.");
+    EXPECT_EQ(refused(Kind::Integer, "2.5"), "Quantity: \"2.5\" is not a whole number.");
+    EXPECT_EQ(refused(Kind::Money, "ten"), "Quantity: \"ten\" is not an amount of money.");
+    EXPECT_EQ(refused(Kind::Date, "32/01/2001"), "Quantity: \"32/01/2001\" is not a date (dd/mm/yyyy).");
+    EXPECT_TRUE(refused(Kind::Number, "12abc").contains("12abc"));
+}
+
+TEST(Convert, DisplaysStoredValuesPlainly) {
+    EXPECT_EQ(displayText(Kind::Money, QVariant("10.0000")), "10.00");
+    EXPECT_EQ(displayText(Kind::Money, QVariant("10.1250")), "10.125");
+    EXPECT_EQ(displayText(Kind::Number, QVariant("17.5")), "17.5");
+    EXPECT_EQ(displayText(Kind::Number, QVariant("0.1000")), "0.1");
+    EXPECT_EQ(displayText(Kind::Date, QVariant(QDateTime(QDate(2026, 3, 5), QTime(0, 0)))), "05/03/2026");
+    EXPECT_EQ(displayText(Kind::Text, QVariant()), "");
+}
+
+TEST(Settings, CommandLineChoosesTheWindowAndTheDatabase) {
+    EXPECT_EQ(parseCommandLine({}).window, 0);
+    EXPECT_EQ(parseCommandLine({"1"}).window, 1);
+    EXPECT_EQ(parseCommandLine({"0.5"}).window, 0);
+    EXPECT_EQ(parseCommandLine({"abc"}).window, 0);
+    EXPECT_EQ(parseCommandLine({"2abc"}).window, 2);
+    auto cl = parseCommandLine({"--database", "mysql://a:b@h/db", "--data-dir=/tmp/x", "1"});
+    EXPECT_EQ(cl.databaseUrl, "mysql://a:b@h/db");
+    EXPECT_EQ(cl.dataDir, "/tmp/x");
+    EXPECT_EQ(cl.window, 1);
+    EXPECT_FALSE(parseCommandLine({"--database"}).error.isEmpty());
+    EXPECT_TRUE(parseCommandLine({"--help"}).help);
+}
+
+TEST(Settings, DatabaseUrlForms) {
+    auto tcp = parseDatabaseUrl("mysql://support:pw@db.local:3307/zel");
+    EXPECT_EQ(tcp.driver, "QMYSQL");
+    EXPECT_EQ(tcp.host, "db.local");
+    EXPECT_EQ(tcp.port, 3307);
+    EXPECT_EQ(tcp.database, "zel");
+    EXPECT_EQ(tcp.user, "support");
+    EXPECT_EQ(tcp.password, "pw");
+    auto sock = parseDatabaseUrl("mysql://u:p%40ss@localhost/zel?socket=/var/run/my%20sql.sock");
+    EXPECT_EQ(sock.socket, "/var/run/my sql.sock");
+    EXPECT_EQ(sock.password, "p@ss");
+    auto odbc = parseDatabaseUrl("odbc://support:kq4vnz8tpw@ZelDental2");
+    EXPECT_EQ(odbc.driver, "QODBC");
+    EXPECT_EQ(odbc.database, "ZelDental2");
+    EXPECT_EQ(parseDatabaseUrl(defaultDatabaseUrl()).database, "ZelDental2");
+    EXPECT_THROW(parseDatabaseUrl("postgres://x@y/z"), std::invalid_argument);
+    EXPECT_THROW(parseDatabaseUrl("mysql://x@y"), std::invalid_argument);
+}
