@@ -74,6 +74,10 @@ QString helpText() {
         "                        mysql://USER:PASSWORD@localhost/DATABASE?socket=/path/to/socket\n"
         "                        odbc://USER:PASSWORD@DATASOURCE\n"
         "  --data-dir PATH     the workstation folder (else $ZELDATA, else ~/ZelData)\n"
+        "  --print-order QUOTEID --pdf FILE\n"
+        "                      writes the purchase order as stored to a PDF, no window\n"
+        "  --print-goods-in QUOTEID --pdf FILE\n"
+        "                      writes the goods-in schedule as stored to a PDF, no window\n"
         "  --help              this text\n");
 }
 
