@@ -6,6 +6,10 @@
 #include "support/testdb.h"
 
 #include <QDate>
+#include <QThread>
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 using namespace zel;
 using zel::test::DbTest;
@@ -13,15 +17,20 @@ using zel::test::DbTest;
 class DatabaseTest : public DbTest {};
 
 TEST_F(DatabaseTest, QuotesBackslashesAndSqlSurviveARoundTrip) {
-    const QStringList nasty = {"O'Neill", "a\\b", "x'; DROP TABLE `Products`; --", "\"quoted\"",
-                               "Zürich £5 ½", "%_"};
+    const QStringList nasty = {"O'Neill",    "a\\b",        "x'; DROP TABLE `Products`; --",
+                               "\"quoted\"", "Zürich £5 ½", "%_"};
     for (const QString& ref : nasty) {
-        qint64 id = gConn().insert("INSERT INTO `Order Information` (`Customer Ref`) VALUES (?)", {ref});
+        qint64 id =
+            gConn().insert("INSERT INTO `Order Information` (`Customer Ref`) VALUES (?)", {ref});
         EXPECT_GT(id, 40);
-        EXPECT_EQ(gConn().scalar("SELECT `Customer Ref` FROM `Order Information` WHERE `Quote ID` = ?", {id})
-                      .toString(),
-                  ref);
-        EXPECT_EQ(gConn().scalar("SELECT `Quote ID` FROM `Order Information` WHERE `Customer Ref` = ?", {ref})
+        EXPECT_EQ(
+            gConn()
+                .scalar("SELECT `Customer Ref` FROM `Order Information` WHERE `Quote ID` = ?", {id})
+                .toString(),
+            ref);
+        EXPECT_EQ(gConn()
+                      .scalar("SELECT `Quote ID` FROM `Order Information` WHERE `Customer Ref` = ?",
+                              {ref})
                       .toLongLong(),
                   id);
     }
@@ -29,7 +38,8 @@ TEST_F(DatabaseTest, QuotesBackslashesAndSqlSurviveARoundTrip) {
 }
 
 TEST_F(DatabaseTest, MoneyArrivesAsExactDecimalText) {
-    gConn().execute("UPDATE `Products` SET `Unit Price` = ? WHERE `Product ID` = 1", {"1234567.8901"});
+    gConn().execute("UPDATE `Products` SET `Unit Price` = ? WHERE `Product ID` = 1",
+                    {"1234567.8901"});
     QVariant v = gConn().scalar("SELECT `Unit Price` FROM `Products` WHERE `Product ID` = 1");
     EXPECT_EQ(v.toString(), "1234567.8901");
 }
@@ -42,8 +52,10 @@ TEST_F(DatabaseTest, TransactionRollsBackEverythingOnFailure) {
     }),
                  DbError);
     EXPECT_EQ(gConn().scalar("SELECT COUNT(*) FROM `Order Details`").toInt(), before);
-    gConn().transaction([] { gConn().execute("DELETE FROM `Order Details` WHERE `Order ID` = 1"); });
-    EXPECT_EQ(gConn().scalar("SELECT COUNT(*) FROM `Order Details` WHERE `Order ID` = 1").toInt(), 0);
+    gConn().transaction(
+        [] { gConn().execute("DELETE FROM `Order Details` WHERE `Order ID` = 1"); });
+    EXPECT_EQ(gConn().scalar("SELECT COUNT(*) FROM `Order Details` WHERE `Order ID` = 1").toInt(),
+              0);
 }
 
 TEST_F(DatabaseTest, ErrorsCarryTheServerNumberAndAPlainMessage) {
@@ -56,13 +68,16 @@ TEST_F(DatabaseTest, ErrorsCarryTheServerNumberAndAPlainMessage) {
     }
     // Strict mode refuses an over-long text instead of cutting it.
     try {
-        gConn().execute("UPDATE `Status Table` SET `Status Letter` = ? WHERE `ID` = 1", {"TOOLONG"});
+        gConn().execute("UPDATE `Status Table` SET `Status Letter` = ? WHERE `ID` = 1",
+                        {"TOOLONG"});
         FAIL();
     } catch (const DbError& e) {
         EXPECT_EQ(e.number(), 1406);
         EXPECT_EQ(e.userMessage(), "The text for Status Letter is too long to be stored.");
     }
-    EXPECT_EQ(gConn().scalar("SELECT `Status Letter` FROM `Status Table` WHERE `ID` = 1").toString(), "A");
+    EXPECT_EQ(
+        gConn().scalar("SELECT `Status Letter` FROM `Status Table` WHERE `ID` = 1").toString(),
+        "A");
     // The guard shows the failure and keeps going.
     EXPECT_FALSE(guarded([] { gConn().execute("DELETE FROM `Nope`"); }));
     ASSERT_EQ(msgs->messages.size(), 1u);
@@ -70,49 +85,61 @@ TEST_F(DatabaseTest, ErrorsCarryTheServerNumberAndAPlainMessage) {
 }
 
 TEST_F(DatabaseTest, ALineWithOnlyItsOrderAndProductHasSaneComputedColumns) {
-    qint64 id = gConn().insert("INSERT INTO `Order Details` (`Order ID`, `Product ID`) VALUES (?, ?)", {1, 5});
+    qint64 id = gConn().insert(
+        "INSERT INTO `Order Details` (`Order ID`, `Product ID`) VALUES (?, ?)", {1, 5});
     RowSet rs = gConn().select(
-        "SELECT CAST((`Unit Price`*`Quantity`*(1-`Discount`)*100)/100 AS DECIMAL(10,2)) AS `Extended Price`, "
+        "SELECT CAST((`Unit Price`*`Quantity`*(1-`Discount`)*100)/100 AS DECIMAL(10,2)) AS "
+        "`Extended Price`, "
         "`Quantity`-`Qty BI` AS `Qty OS`, `Quantity` FROM `Order Details` WHERE `ID` = ?",
         {id});
     ASSERT_EQ(rs.size(), 1);
     EXPECT_EQ(rs.at(0, "Extended Price").toString(), "0.00");
     EXPECT_EQ(rs.at(0, "qty os").toString(), rs.at(0, "Quantity").toString());
 
-    gConn().execute("UPDATE `Order Details` SET `Unit Price` = 10, `Quantity` = 3, `Discount` = 0.1 WHERE `ID` = ?",
+    gConn().execute("UPDATE `Order Details` SET `Unit Price` = 10, `Quantity` = 3, `Discount` = "
+                    "0.1 WHERE `ID` = ?",
                     {id});
-    rs = gConn().select(
-        "SELECT CAST((`Unit Price`*`Quantity`*(1-`Discount`)*100)/100 AS DECIMAL(10,2)) AS `Extended Price`, "
-        "`Quantity`-`Qty BI` AS `Qty OS` FROM `Order Details` WHERE `ID` = ?",
-        {id});
+    rs = gConn().select("SELECT CAST((`Unit Price`*`Quantity`*(1-`Discount`)*100)/100 AS "
+                        "DECIMAL(10,2)) AS `Extended Price`, "
+                        "`Quantity`-`Qty BI` AS `Qty OS` FROM `Order Details` WHERE `ID` = ?",
+                        {id});
     EXPECT_EQ(rs.at(0, "Extended Price").toString(), "27.00");
     EXPECT_EQ(rs.at(0, "Qty OS").toInt(), 3);
 }
 
 TEST_F(DatabaseTest, EmptyBoxIsStoredAsNull) {
-    QVariant telephone = toColumnValue(*schema::columnKind(schema::OrderInformation, "telephone"), "", "Telephone");
-    gConn().execute("UPDATE `Order Information` SET `Telephone` = ? WHERE `Quote ID` = 1", {telephone});
-    EXPECT_TRUE(gConn().scalar("SELECT `Telephone` IS NULL FROM `Order Information` WHERE `Quote ID` = 1").toBool());
+    QVariant telephone =
+        toColumnValue(*schema::columnKind(schema::OrderInformation, "telephone"), "", "Telephone");
+    gConn().execute("UPDATE `Order Information` SET `Telephone` = ? WHERE `Quote ID` = 1",
+                    {telephone});
+    EXPECT_TRUE(
+        gConn()
+            .scalar("SELECT `Telephone` IS NULL FROM `Order Information` WHERE `Quote ID` = 1")
+            .toBool());
 }
 
 TEST_F(DatabaseTest, DatesGoToTheServerAsDates) {
     QVariant d = toColumnValue(Kind::Date, "05/03/2026", "Date Entered");
     gConn().execute("UPDATE `Order Information` SET `Quoted Date` = ? WHERE `Quote ID` = 1", {d});
-    EXPECT_EQ(gConn().scalar("SELECT DATE_FORMAT(`Quoted Date`, '%Y-%m-%d') FROM `Order Information` WHERE `Quote ID` = 1")
+    EXPECT_EQ(gConn()
+                  .scalar("SELECT DATE_FORMAT(`Quoted Date`, '%Y-%m-%d') FROM `Order Information` "
+                          "WHERE `Quote ID` = 1")
                   .toString(),
               "2026-03-05");
 }
 
 TEST(DatabaseConnection, AFailedOpenIsReportedOnFirstUseAndNeverHangs) {
     Database db("unreachable");
-    ConnectionSettings s = parseDatabaseUrl("mysql://zel:zel@localhost/zel?socket=/nonexistent/zel.sock");
+    ConnectionSettings s =
+        parseDatabaseUrl("mysql://zel:zel@localhost/zel?socket=/nonexistent/zel.sock");
     EXPECT_FALSE(db.open(s));
     EXPECT_FALSE(db.isOpen());
     try {
         db.select("SELECT 1");
         FAIL();
     } catch (const DbError& e) {
-        EXPECT_TRUE(e.text().startsWith("The database cannot be reached")) << e.text().toStdString();
+        EXPECT_TRUE(e.text().startsWith("The database cannot be reached"))
+            << e.text().toStdString();
     }
     // A missing ODBC data source fails the same way.
     Database odbc("missing-dsn");
@@ -122,9 +149,11 @@ TEST(DatabaseConnection, AFailedOpenIsReportedOnFirstUseAndNeverHangs) {
 
 TEST(DatabaseConnection, ReachesTheServerThroughAnOdbcDataSource) {
     Database db("odbc");
-    ASSERT_TRUE(db.open(parseDatabaseUrl("odbc://zel:zel@ZelTest"))) << db.lastOpenError().toStdString();
-    EXPECT_EQ(db.scalar("SELECT `Status Description` FROM `Status Table` WHERE `ID` = ?", {1}).toString(),
-              "Approved");
+    ASSERT_TRUE(db.open(parseDatabaseUrl("odbc://zel:zel@ZelTest")))
+        << db.lastOpenError().toStdString();
+    EXPECT_EQ(
+        db.scalar("SELECT `Status Description` FROM `Status Table` WHERE `ID` = ?", {1}).toString(),
+        "Approved");
     EXPECT_EQ(db.scalar("SELECT `Customer Ref` FROM `Order Information` WHERE `Customer Ref` = ?",
                         {"O'NEILL/26/0429"})
                   .toString(),
@@ -139,4 +168,176 @@ TEST(DatabaseConnection, ALostConnectionIsReportedThenReopened) {
     gConn().execute(QStringLiteral("KILL %1").arg(id));
     EXPECT_THROW(db.scalar("SELECT 1"), DbError);
     EXPECT_EQ(db.scalar("SELECT 1").toInt(), 1);
+}
+
+// ---- transactions when the connection goes or another session is in the way ----
+
+namespace {
+
+// A session of the test database that `gConn` does not share.
+struct OwnSession {
+    explicit OwnSession(const QString& name) : db(name) {
+        if (!db.open(test::testSettings()))
+            throw std::runtime_error(db.lastOpenError().toStdString());
+        id = db.scalar("SELECT CONNECTION_ID()").toLongLong();
+    }
+    Database db;
+    qint64 id = 0;
+};
+
+int ordersNamed(const QString& ref) {
+    return gConn()
+        .scalar("SELECT COUNT(*) FROM `Order Information` WHERE `Customer Ref` = ?", {ref})
+        .toInt();
+}
+
+} // namespace
+
+TEST_F(DatabaseTest, AReopenedConnectionStartsWithNoTransactionAndCommitsWhatItSays) {
+    OwnSession s("reopened");
+    // Dropped while idle: found by the next transaction, which stores nothing and says so.
+    gConn().execute(QStringLiteral("KILL CONNECTION %1").arg(s.id));
+    try {
+        s.db.transaction([&] {
+            s.db.insert("INSERT INTO `Order Information` (`Customer Ref`) VALUES ('R/1')");
+        });
+        FAIL() << "a transaction on a dropped connection succeeded";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.connectionLost());
+        EXPECT_TRUE(e.userMessage().startsWith(
+            "The connection to the database was lost, so this action was "
+            "not saved. The next action connects again."))
+            << e.userMessage().toStdString();
+    }
+    EXPECT_FALSE(s.db.inTransaction());
+    // The next transaction reconnects and is really committed: others see it.
+    s.db.transaction([&] {
+        s.db.insert("INSERT INTO `Order Information` (`Customer Ref`) VALUES ('R/2')");
+        s.db.insert("INSERT INTO `Order Information` (`Customer Ref`) VALUES ('R/2')");
+    });
+    EXPECT_FALSE(s.db.inTransaction());
+    EXPECT_EQ(ordersNamed("R/1"), 0);
+    EXPECT_EQ(ordersNamed("R/2"), 2);
+    EXPECT_EQ(s.db.scalar("SELECT @@in_transaction").toInt(), 0);
+}
+
+TEST_F(DatabaseTest, NothingOfATransactionWhoseConnectionWentRunsOnTheNextOne) {
+    OwnSession s("broken");
+    // The work swallows the failure and goes on: its later statements must
+    // not land, committed one by one, on a reopened connection.
+    EXPECT_THROW(s.db.transaction([&] {
+        s.db.insert("INSERT INTO `Order Information` (`Customer Ref`) VALUES ('B/1')");
+        gConn().execute(QStringLiteral("KILL CONNECTION %1").arg(s.id));
+        try {
+            s.db.insert("INSERT INTO `Order Information` (`Customer Ref`) VALUES ('B/2')");
+        } catch (const DbError&) {
+        }
+        s.db.insert("INSERT INTO `Order Information` (`Customer Ref`) VALUES ('B/3')");
+    }),
+                 DbError);
+    EXPECT_EQ(ordersNamed("B/1") + ordersNamed("B/2") + ordersNamed("B/3"), 0);
+    // Swallowed to the end: the commit refuses instead of pretending.
+    OwnSession t("swallowed");
+    EXPECT_THROW(t.db.transaction([&] {
+        gConn().execute(QStringLiteral("KILL CONNECTION %1").arg(t.id));
+        try {
+            t.db.insert("INSERT INTO `Order Information` (`Customer Ref`) VALUES ('B/4')");
+        } catch (const DbError&) {
+        }
+    }),
+                 DbError);
+    EXPECT_EQ(ordersNamed("B/4"), 0);
+    EXPECT_EQ(t.db.scalar("SELECT 1").toInt(), 1);
+}
+
+TEST_F(DatabaseTest, AFailedNestedPartUndoesTheWholeTransaction) {
+    EXPECT_THROW(gConn().transaction([] {
+        gConn().insert("INSERT INTO `Order Information` (`Customer Ref`) VALUES ('N/1')");
+        try {
+            gConn().transaction([] { gConn().execute("DELETE FROM `No Such Table`"); });
+        } catch (const DbError&) {
+        }
+    }),
+                 DbError);
+    EXPECT_EQ(ordersNamed("N/1"), 0);
+    EXPECT_FALSE(gConn().inTransaction());
+}
+
+TEST_F(DatabaseTest, ADeadlockIsRetriedUntilBothSessionsHaveStored) {
+    // Two workstations change the same two rows in opposite order: the
+    // server picks one as the deadlock victim, which runs its work again.
+    std::atomic<int> runs{0};
+    std::vector<std::string> errors;
+    std::mutex m;
+    auto workstation = [&](int first, int second, const char* town) {
+        try {
+            OwnSession s(QStringLiteral("deadlock%1").arg(first));
+            s.db.transaction([&] {
+                ++runs;
+                s.db.execute("UPDATE `Order Information` SET `Town` = ? WHERE `Quote ID` = ?",
+                             {town, first});
+                QThread::msleep(300);
+                s.db.execute("UPDATE `Order Information` SET `Street2` = ? WHERE `Quote ID` = ?",
+                             {town, second});
+            });
+        } catch (const std::exception& e) {
+            std::lock_guard lock(m);
+            errors.push_back(e.what());
+        }
+    };
+    std::thread a(workstation, 1, 2, "A"), b(workstation, 2, 1, "B");
+    a.join();
+    b.join();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_GE(runs.load(), 3); // one of the two ran twice
+    EXPECT_EQ(
+        test::count("Order Information",
+                    "`Quote ID` IN (1, 2) AND `Town` IN ('A', 'B') AND `Street2` IN ('A', 'B')"),
+        2);
+}
+
+TEST_F(DatabaseTest, ALockHeldTooLongIsWaitedOutThenToldInPlainWords) {
+    OwnSession s("waiting");
+    s.db.execute("SET SESSION innodb_lock_wait_timeout = 1");
+    // Another session holds order 1 for a moment: the second run gets through.
+    std::thread holder([] {
+        OwnSession h("holder");
+        h.db.begin();
+        h.db.select("SELECT * FROM `Order Information` WHERE `Quote ID` = 1 FOR UPDATE");
+        QThread::msleep(1500);
+        h.db.rollback();
+    });
+    QThread::msleep(200);
+    int runs = 0;
+    s.db.transaction([&] {
+        ++runs;
+        s.db.execute("UPDATE `Order Information` SET `Town` = 'Waited' WHERE `Quote ID` = 1");
+    });
+    holder.join();
+    EXPECT_GE(runs, 2);
+    EXPECT_EQ(test::one("SELECT `Town` FROM `Order Information` WHERE `Quote ID` = 1").toString(),
+              "Waited");
+
+    // A conflict that never clears: a few runs, then plain words, and a
+    // nested transaction leaves the retrying to the outermost.
+    int outer = 0, inner = 0;
+    try {
+        gConn().transaction([&] {
+            ++outer;
+            gConn().transaction([&] {
+                ++inner;
+                throw DbError(1213,
+                              "Deadlock found when trying to get lock; try restarting transaction");
+            });
+        });
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), 1213);
+        EXPECT_EQ(e.userMessage(),
+                  "Another workstation was changing the same records at the same moment, so "
+                  "this was not saved. Please try again.");
+    }
+    EXPECT_EQ(outer, 5);
+    EXPECT_EQ(inner, 5);
+    EXPECT_FALSE(gConn().inTransaction());
 }
