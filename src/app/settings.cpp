@@ -68,16 +68,19 @@ QString helpText() {
         "\n"
         "  NUMBER              0 or none opens the purchase order window; any other\n"
         "                      number opens the goods inward window\n"
-        "  --database URL      the database to use (else $ZEL_DATABASE, else the\n"
+        "  --database URL      the database to use (else $ZEL_DATABASE, else the URL\n"
+        "                      in ~/.config/zel-purchasing/database.conf, else the\n"
         "                      practice's ODBC data source ZelDental2):\n"
         "                        mysql://USER:PASSWORD@HOST:PORT/DATABASE\n"
         "                        mysql://USER:PASSWORD@localhost/DATABASE?socket=/path/to/socket\n"
         "                        odbc://USER:PASSWORD@DATASOURCE\n"
+        "                      a mysql URL also takes ?ssl-mode=REQUIRED&ssl-ca=/path/ca.pem\n"
         "  --data-dir PATH     the workstation folder (else $ZELDATA, else ~/ZelData)\n"
         "  --print-order QUOTEID --pdf FILE\n"
         "                      writes the purchase order as stored to a PDF, no window\n"
         "  --print-goods-in QUOTEID --pdf FILE\n"
         "                      writes the goods-in schedule as stored to a PDF, no window\n"
+        "  --version           the program's version\n"
         "  --help              this text\n");
 }
 

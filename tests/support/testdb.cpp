@@ -4,7 +4,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QProcessEnvironment>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 
 namespace zel::test {
@@ -22,20 +25,62 @@ const QStringList& tables() {
                                     schema::SelectedSalesRep};
     return all;
 }
+
+// A run as the workstations' user (ZEL_TEST_USER): the tests' gConn has only
+// the rights of db/grants.sql (ZEL_TEST_GRANTS); the database is made and
+// refilled through an administrator's connection of its own.
+bool restricted() {
+    return !env("ZEL_TEST_USER").isEmpty();
+}
+
+Database& adminConnection() {
+    // Left open until the process ends, after the application is gone.
+    static Database* admin = new Database(QStringLiteral("zel-test-admin"));
+    return *admin;
+}
+
+void grantRestrictedUser() {
+    QFile file(env("ZEL_TEST_GRANTS"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw std::runtime_error("cannot read the grants file " + file.fileName().toStdString());
+    ConnectionSettings s = testSettings();
+    s.user = s.password = QStringLiteral("zel");
+    Database& admin = adminConnection();
+    if (!admin.open(s))
+        throw std::runtime_error("cannot open the test database as its administrator");
+    QStringList statements = {
+        QStringLiteral("CREATE USER IF NOT EXISTS '%1'@'%' IDENTIFIED BY '%2'")
+            .arg(env("ZEL_TEST_USER"), env("ZEL_TEST_PASSWORD"))};
+    QString sql;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n'))
+        if (!line.trimmed().startsWith(QLatin1String("--")))
+            sql += line + u'\n';
+    for (const QString& st : sql.split(u';'))
+        if (!st.trimmed().isEmpty())
+            statements << st.trimmed();
+    QSqlQuery q(admin.handle());
+    for (const QString& st : statements)
+        if (!q.exec(st))
+            throw std::runtime_error("grant failed: " + q.lastError().text().toStdString());
+}
 } // namespace
 
 QString testDatabaseUrl() {
-    return QStringLiteral("mysql://zel:zel@localhost/%1?socket=%2").arg(dbName(), env("ZEL_TEST_SOCKET"));
+    const QString user = restricted() ? env("ZEL_TEST_USER") : QStringLiteral("zel");
+    const QString password = restricted() ? env("ZEL_TEST_PASSWORD") : QStringLiteral("zel");
+    return QStringLiteral("mysql://%1:%2@localhost/%3?socket=%4")
+        .arg(user, password, dbName(), env("ZEL_TEST_SOCKET"));
 }
 
 ConnectionSettings testSettings() { return parseDatabaseUrl(testDatabaseUrl()); }
 
 void resetDatabase(Seed seed) {
     static bool created = false;
-    Database& db = gConn();
+    Database& db = restricted() ? adminConnection() : gConn();
     if (!created) {
         ConnectionSettings seedSettings = testSettings();
         seedSettings.database = QStringLiteral("zel_seed");
+        seedSettings.user = seedSettings.password = QStringLiteral("zel");
         if (!db.open(seedSettings))
             throw std::runtime_error("cannot reach the test server: " + db.lastOpenError().toStdString());
         const QString name = schema::q(dbName());
@@ -43,11 +88,27 @@ void resetDatabase(Seed seed) {
         db.execute(QStringLiteral("CREATE DATABASE %1").arg(name));
         for (const QString& t : tables())
             db.execute(QStringLiteral("CREATE TABLE %1.%2 LIKE zel_seed.%2").arg(name, schema::q(t)));
+        if (restricted())
+            grantRestrictedUser();
         created = true;
     }
-    if (!db.isOpen() || db.settings().database != dbName())
-        if (!db.open(testSettings()))
+    if (restricted() && (!db.isOpen() || db.settings().database != dbName())) {
+        ConnectionSettings s = testSettings();
+        s.user = s.password = QStringLiteral("zel");
+        if (!db.open(s))
             throw std::runtime_error("cannot open the test database: " + db.lastOpenError().toStdString());
+    }
+    if (!gConn().isOpen() || gConn().settings().database != dbName()) {
+        if (!gConn().open(testSettings()))
+            throw std::runtime_error("cannot open the test database: " +
+                                     gConn().lastOpenError().toStdString());
+        // The run really is the workstations' user's.
+        if (restricted() && !gConn()
+                                 .scalar(QStringLiteral("SELECT CURRENT_USER()"))
+                                 .toString()
+                                 .startsWith(env("ZEL_TEST_USER") + u'@'))
+            throw std::runtime_error("the tests' connection is not the workstations' user");
+    }
     for (const QString& t : tables()) {
         db.execute(QStringLiteral("TRUNCATE TABLE %1").arg(schema::q(t)));
         if (seed == Seed::Demo)
