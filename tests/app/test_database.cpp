@@ -305,3 +305,68 @@ TEST_F(DatabaseTest, ALockHeldTooLongIsWaitedOutThenToldInPlainWords) {
     EXPECT_EQ(inner, 5);
     EXPECT_FALSE(gConn().inTransaction());
 }
+
+// ---- the servers of a cluster in one URL ----------------------------------
+
+TEST(DatabaseUrl, AClusterListsItsServersInOrderAndKeepsTheFirstAsTheServer) {
+    auto tcp = parseDatabaseUrl("mysql://u:p%2Cw@db1:3306,db2.local:3307,db3/zel");
+    ASSERT_EQ(tcp.cluster.size(), 3);
+    EXPECT_EQ(tcp.cluster[0].host, "db1");
+    EXPECT_EQ(tcp.cluster[0].port, 3306);
+    EXPECT_EQ(tcp.cluster[1].host, "db2.local");
+    EXPECT_EQ(tcp.cluster[1].port, 3307);
+    EXPECT_EQ(tcp.cluster[2].host, "db3");
+    EXPECT_EQ(tcp.cluster[2].port, 0);
+    EXPECT_EQ(tcp.host, "db1");
+    EXPECT_EQ(tcp.port, 3306);
+    EXPECT_EQ(tcp.password, "p,w");
+    EXPECT_EQ(tcp.database, "zel");
+
+    auto sockets = parseDatabaseUrl(
+        "mysql://u:p@localhost/zel?socket=/a/n1.sock,/b/n%202.sock,/c/n3.sock&ssl-mode=DISABLED");
+    ASSERT_EQ(sockets.servers().size(), 3);
+    EXPECT_EQ(sockets.cluster[1].socket, "/b/n 2.sock");
+    EXPECT_EQ(sockets.cluster[2].host, "localhost");
+    EXPECT_EQ(sockets.socket, "/a/n1.sock");
+    EXPECT_EQ(sockets.sslMode, "DISABLED");
+    EXPECT_TRUE(sockets.describe().contains("socket /c/n3.sock"))
+        << sockets.describe().toStdString();
+
+    auto paired = parseDatabaseUrl("mysql://u:p@h1,[::1]:3307/zel?socket=/a.sock,/b.sock");
+    EXPECT_EQ(paired.cluster[1].host, "::1");
+    EXPECT_EQ(paired.cluster[1].port, 3307);
+    EXPECT_EQ(paired.cluster[1].socket, "/b.sock");
+
+    // One server stays a single server, as before.
+    auto single = parseDatabaseUrl("mysql://u:p@db1:3306/zel?socket=/a.sock");
+    EXPECT_TRUE(single.cluster.isEmpty());
+    EXPECT_EQ(single.servers().size(), 1);
+    EXPECT_EQ(single.servers()[0].socket, "/a.sock");
+
+    for (const char* bad : {"mysql://u:p@db1:3306,db2:port/zel", "mysql://u:p@db1,,db3/zel",
+                            "mysql://u:p@db1,db2/zel?socket=/a.sock",
+                            "mysql://u:p@db1,db2/zel?socket=/a.sock,/b.sock,/c.sock",
+                            "mysql://u:p@localhost/zel?socket=/a.sock,", "mysql://u:p@db1,db2"})
+        EXPECT_THROW(parseDatabaseUrl(bad), std::invalid_argument) << bad;
+}
+
+TEST(DatabaseConnection, GoesOnToTheNextServerOfTheListThatAnswers) {
+    test::resetDatabase();
+    const ConnectionSettings good = test::testSettings();
+    ConnectionSettings s = parseDatabaseUrl(
+        QStringLiteral("mysql://zel:zel@localhost/%1?socket=/nonexistent/one.sock,%2")
+            .arg(good.database, good.socket));
+    Database db("second-of-two");
+    ASSERT_TRUE(db.open(s)) << db.lastOpenError().toStdString();
+    EXPECT_EQ(db.server(), 1);
+    EXPECT_FALSE(db.clusterNode()); // the test server is a single one
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM `Status Table` WHERE `ID` = 1").toInt(), 1);
+
+    // None answers: every server is named with its reason.
+    Database none("none-of-two");
+    EXPECT_FALSE(none.open(parseDatabaseUrl(
+        "mysql://zel:zel@localhost/zel?socket=/nonexistent/one.sock,/nonexistent/two.sock")));
+    EXPECT_TRUE(none.lastOpenError().contains("socket /nonexistent/one.sock: "))
+        << none.lastOpenError().toStdString();
+    EXPECT_TRUE(none.lastOpenError().contains("socket /nonexistent/two.sock: "));
+}
