@@ -65,11 +65,25 @@ QList<ServerAddress> ConnectionSettings::servers() const {
     return {ServerAddress{host, port, socket}};
 }
 
+QString ConnectionSettings::qtDriver() const {
+    if (driver == QLatin1String("QMYSQL") &&
+        (!odbcDriver.isEmpty() || !QSqlDatabase::isDriverAvailable(driver)))
+        return QStringLiteral("QODBC");
+    return driver;
+}
+
 QString ConnectionSettings::describe() const {
     if (!unusable.isEmpty())
         return QStringLiteral("no usable connection settings");
-    if (driver == QLatin1String("QODBC"))
-        return QStringLiteral("ODBC data source %1").arg(database);
+    if (driver == QLatin1String("QODBC")) {
+        if (!database.contains(u'='))
+            return QStringLiteral("ODBC data source %1").arg(database);
+        // A connection string, less any password written into it.
+        static const QRegularExpression pwd(QStringLiteral("(PWD|PASSWORD)=[^;]*"),
+                                            QRegularExpression::CaseInsensitiveOption);
+        return QStringLiteral("ODBC connection %1")
+            .arg(QString(database).replace(pwd, QStringLiteral("\\1=...")));
+    }
     if (!cluster.isEmpty()) {
         QStringList all;
         for (const ServerAddress& a : cluster)
@@ -114,9 +128,65 @@ ServerAddress hostAndPort(const QString& item, const QString& url) {
     return a;
 }
 
+// odbc://USER:PASSWORD@DATASOURCE, or a connection string in the place of
+// the data source: odbc://USER:PASSWORD@DRIVER={MariaDB ODBC 3.1 Driver};SERVER=db;DATABASE=zel
+ConnectionSettings parseOdbcUrl(const QString& text) {
+    ConnectionSettings s;
+    s.driver = QStringLiteral("QODBC");
+    const QString rest = text.mid(7);
+    const qsizetype at = rest.lastIndexOf(u'@');
+    if (at >= 0) {
+        const QString userInfo = rest.left(at);
+        const qsizetype colon = userInfo.indexOf(u':');
+        s.user = QUrl::fromPercentEncoding(userInfo.left(colon).toUtf8());
+        if (colon >= 0)
+            s.password = QUrl::fromPercentEncoding(userInfo.mid(colon + 1).toUtf8());
+    }
+    s.database = QUrl::fromPercentEncoding(rest.mid(at + 1).toUtf8());
+    if (s.database.endsWith(u'/'))
+        s.database.chop(1);
+    if (s.database.isEmpty())
+        throw std::invalid_argument("the URL names no data source: " + text.toStdString());
+    return s;
+}
+
+// A mysql URL's server as a connection string of the MariaDB ODBC driver.
+QString odbcConnectionString(const ConnectionSettings& s, const ServerAddress& where) {
+    const QString driver = s.odbcDriver.isEmpty() ? QStringLiteral("MariaDB ODBC 3.1 Driver")
+                                                  : s.odbcDriver;
+    // A name goes in braces; a library's path is given as it is.
+    const bool path = driver.contains(u'/') || driver.contains(u'\\');
+    QStringList parts = {QStringLiteral("DRIVER=") + (path ? driver : u'{' + driver + u'}')};
+    if (!where.socket.isEmpty()) {
+        parts << QStringLiteral("SOCKET=") + where.socket;
+    } else {
+        parts << QStringLiteral("SERVER=") +
+                     (where.host.isEmpty() ? QStringLiteral("localhost") : where.host);
+        if (where.port)
+            parts << QStringLiteral("PORT=%1").arg(where.port);
+    }
+    parts << QStringLiteral("DATABASE=") + s.database;
+    if (s.sslMode != QLatin1String("DISABLED")) {
+        if (!s.sslCa.isEmpty())
+            parts << QStringLiteral("SSLCA=") + s.sslCa;
+        if (!s.sslCert.isEmpty())
+            parts << QStringLiteral("SSLCERT=") + s.sslCert;
+        if (!s.sslKey.isEmpty())
+            parts << QStringLiteral("SSLKEY=") + s.sslKey;
+        if (s.sslMode == QLatin1String("REQUIRED"))
+            parts << QStringLiteral("FORCETLS=1") << QStringLiteral("SSLVERIFY=1");
+    }
+    return parts.join(u';');
+}
+
 } // namespace
 
 ConnectionSettings parseDatabaseUrl(const QString& given) {
+    // An ODBC data source name keeps its case, and a connection string
+    // ("DRIVER=...;SERVER=...") holds characters no URL host may: neither is
+    // read as a URL.
+    if (given.startsWith(QLatin1String("odbc://"), Qt::CaseInsensitive))
+        return parseOdbcUrl(given);
     // The servers of a cluster, "host1:3306,host2:3307", are more than a URL
     // can hold: they are read here and the first stands in for all of them.
     QString text = given;
@@ -154,6 +224,9 @@ ConnectionSettings parseDatabaseUrl(const QString& given) {
         s.sslCa = query.queryItemValue(QStringLiteral("ssl-ca"), QUrl::FullyDecoded);
         s.sslCert = query.queryItemValue(QStringLiteral("ssl-cert"), QUrl::FullyDecoded);
         s.sslKey = query.queryItemValue(QStringLiteral("ssl-key"), QUrl::FullyDecoded);
+        s.odbcDriver = query.queryItemValue(QStringLiteral("odbc-driver"), QUrl::FullyDecoded);
+        if (s.odbcDriver.isEmpty())
+            s.odbcDriver = qEnvironmentVariable("ZEL_ODBC_DRIVER");
         if (!s.sslMode.isEmpty() && s.sslMode != QLatin1String("DISABLED") &&
             s.sslMode != QLatin1String("PREFERRED") && s.sslMode != QLatin1String("REQUIRED"))
             throw std::invalid_argument("ssl-mode must be DISABLED, PREFERRED or REQUIRED, not " +
@@ -186,15 +259,6 @@ ConnectionSettings parseDatabaseUrl(const QString& given) {
             s.port = s.cluster.first().port;
             s.socket = s.cluster.first().socket;
         }
-    } else if (scheme == QLatin1String("odbc")) {
-        // Data source names keep their case, which a URL host would not.
-        s.driver = QStringLiteral("QODBC");
-        QString rest = text.mid(text.indexOf(QLatin1String("://")) + 3);
-        s.database = QUrl::fromPercentEncoding(rest.mid(rest.lastIndexOf(u'@') + 1).toUtf8());
-        if (s.database.endsWith(u'/'))
-            s.database.chop(1);
-        if (s.database.isEmpty())
-            throw std::invalid_argument("the URL names no data source: " + text.toStdString());
     } else {
         throw std::invalid_argument("unknown database URL scheme: " + scheme.toStdString());
     }
@@ -246,9 +310,9 @@ bool Database::openFrom(int first) {
         lastOpenError_ = settings_.unusable;
         return false;
     }
-    if (!QSqlDatabase::isDriverAvailable(settings_.driver)) {
+    if (!QSqlDatabase::isDriverAvailable(settings_.qtDriver())) {
         lastOpenError_ =
-            QStringLiteral("the %1 database driver is not installed").arg(settings_.driver);
+            QStringLiteral("the %1 database driver is not installed").arg(settings_.qtDriver());
         return false;
     }
     const QList<ServerAddress> servers = settings_.servers();
@@ -276,12 +340,16 @@ QString Database::openServer(int index) {
             handle().close();
         QSqlDatabase::removeDatabase(name_);
     }
-    QSqlDatabase db = QSqlDatabase::addDatabase(settings.driver, name_);
+    const QString qtDriver = settings.qtDriver();
+    QSqlDatabase db = QSqlDatabase::addDatabase(qtDriver, name_);
     db.setDatabaseName(settings.database);
     db.setUserName(settings.user);
     db.setPassword(settings.password);
     QStringList options;
-    if (settings.driver == QLatin1String("QMYSQL")) {
+    if (settings.driver == QLatin1String("QMYSQL") && qtDriver == QLatin1String("QODBC")) {
+        db.setDatabaseName(odbcConnectionString(settings, settings.servers().value(index)));
+        options << QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=5");
+    } else if (settings.driver == QLatin1String("QMYSQL")) {
         const ServerAddress where = settings.servers().value(index);
         db.setHostName(where.host.isEmpty() ? QStringLiteral("localhost") : where.host);
         if (where.port)
@@ -355,7 +423,7 @@ QString Database::openServer(int index) {
     // Strict mode for this session too, so nothing is silently truncated.
     q.exec(
         QStringLiteral("SET SESSION sql_mode = CONCAT_WS(',', @@sql_mode, 'STRICT_ALL_TABLES')"));
-    if (settings.driver == QLatin1String("QMYSQL"))
+    if (qtDriver == QLatin1String("QMYSQL"))
         q.exec(QStringLiteral("SET NAMES utf8mb4"));
     return {};
 }
@@ -450,7 +518,7 @@ QSqlQuery Database::run(const QString& sql, const QVariantList& binds) {
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!q.prepare(sql))
         fail(q.lastError(), sql);
-    const bool odbc = settings_.driver == QLatin1String("QODBC");
+    const bool odbc = handle().driverName() == QLatin1String("QODBC");
     for (const QVariant& v : binds) {
         // Qt's ODBC driver counts a text's terminating zero as part of it;
         // UTF-8 bytes go over with their exact length.

@@ -1,4 +1,5 @@
 #include "app/settings.h"
+#include "app/platform.h"
 #include "app/val.h"
 
 #include <QDir>
@@ -56,12 +57,12 @@ CommandLine parseCommandLine(const QStringList& args) {
     if (cl.dataDir.isEmpty())
         cl.dataDir = env.value(QStringLiteral("ZELDATA"));
     if (cl.dataDir.isEmpty())
-        cl.dataDir = QDir::home().filePath(QStringLiteral("ZelData"));
+        cl.dataDir = platform::defaultWorkstationFolder();
     return cl;
 }
 
 QString helpText() {
-    return QStringLiteral(
+    QString text = QStringLiteral(
         "Usage: zel-purchasing [NUMBER] [options]\n"
         "\n"
         "Purchasing for the practice: purchase orders, goods inward, order search.\n"
@@ -75,13 +76,15 @@ QString helpText() {
         "                        mysql://USER:PASSWORD@localhost/DATABASE?socket=/path/to/socket\n"
         "                        odbc://USER:PASSWORD@DATASOURCE\n"
         "                      a mysql URL also takes ?ssl-mode=REQUIRED&ssl-ca=/path/ca.pem\n"
-        "  --data-dir PATH     the workstation folder (else $ZELDATA, else ~/ZelData)\n"
+        "  --data-dir PATH     the workstation folder (else $ZELDATA, else %1)\n"
         "  --print-order QUOTEID --pdf FILE\n"
         "                      writes the purchase order as stored to a PDF, no window\n"
         "  --print-goods-in QUOTEID --pdf FILE\n"
         "                      writes the goods-in schedule as stored to a PDF, no window\n"
         "  --version           the program's version\n"
         "  --help              this text\n");
+    text = text.arg(platform::defaultWorkstationFolderText());
+    return text.replace(QStringLiteral("~/.config/zel-purchasing"), platform::configFolderText());
 }
 
 QString workstationFolder() {
@@ -89,7 +92,7 @@ QString workstationFolder() {
     if (path.isEmpty()) {
         path = QProcessEnvironment::systemEnvironment().value(QStringLiteral("ZELDATA"));
         if (path.isEmpty())
-            path = QDir::home().filePath(QStringLiteral("ZelData"));
+            path = platform::defaultWorkstationFolder();
     }
     QDir().mkpath(path);
     return QDir(path).absolutePath();
