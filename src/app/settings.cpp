@@ -1,6 +1,6 @@
-#include "app/settings.h"
-#include "app/platform.h"
-#include "app/val.h"
+#include "connection/settings.h"
+#include "connection/platform.h"
+#include "values/val.h"
 
 #include <QDir>
 #include <QProcessEnvironment>
@@ -14,7 +14,9 @@ QString& folderOverride() {
 }
 } // namespace
 
-QString defaultDatabaseUrl() { return QStringLiteral("odbc://support:kq4vnz8tpw@ZelDental2"); }
+QString defaultDatabaseUrl() {
+    return QStringLiteral("odbc://support:kq4vnz8tpw@ZelDental2");
+}
 
 CommandLine parseCommandLine(const QStringList& args) {
     CommandLine cl;
@@ -38,7 +40,8 @@ CommandLine parseCommandLine(const QStringList& args) {
         } else if (a.startsWith(QLatin1String("--")) && a.size() > 2) {
             cl.extra << a;
             // an option's value, if it has one, goes along with it
-            if (!a.contains(u'=') && i + 1 < args.size() && !args[i + 1].startsWith(QLatin1String("--")))
+            if (!a.contains(u'=') && i + 1 < args.size() &&
+                !args[i + 1].startsWith(QLatin1String("--")))
                 cl.extra << args[++i];
         } else if (a.startsWith(QLatin1String("-platform")) || a == QLatin1String("-style")) {
             ++i; // Qt's own options, already taken by QApplication
@@ -84,9 +87,9 @@ QString helpText() {
         "  --version           the program's version\n"
         "  --help              this text\n");
     text = text.arg(platform::defaultWorkstationFolderText());
-    return text.replace(QStringLiteral("~/.config/zel-purchasing/database.conf"),
-                        QDir::toNativeSeparators(platform::configFolderText() +
-                                                 QStringLiteral("/database.conf")));
+    return text.replace(
+        QStringLiteral("~/.config/zel-purchasing/database.conf"),
+        QDir::toNativeSeparators(platform::configFolderText() + QStringLiteral("/database.conf")));
 }
 
 QString workstationFolder() {
@@ -100,6 +103,8 @@ QString workstationFolder() {
     return QDir(path).absolutePath();
 }
 
-void setWorkstationFolder(const QString& path) { folderOverride() = path; }
+void setWorkstationFolder(const QString& path) {
+    folderOverride() = path;
+}
 
 } // namespace zel
